@@ -1,0 +1,4 @@
+#include "video_surface.hpp"
+namespace tavlo::player {
+void embed_player_window(std::int64_t) {}
+}
