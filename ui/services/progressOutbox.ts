@@ -170,5 +170,13 @@ export function saveProgressKeepingPlace(entry: ProgressEntry): Promise<void> {
   return progressOutbox.save(entry);
 }
 
+/** Resolves once the session restore has settled, so kept saves know whose they are. */
+async function sessionSettled(): Promise<void> {
+  while (session.loading) await new Promise((r) => setTimeout(r, 250));
+}
+
 // After a restart, what was kept goes out as soon as the signed-in session is back.
-registerStartupAction(() => progressOutbox.start());
+registerStartupAction(async () => {
+  await sessionSettled();
+  await progressOutbox.start();
+});
