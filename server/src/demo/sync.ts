@@ -48,11 +48,18 @@ export function syncAll(db: Db): { titles: number; episodes: number; streams: nu
 }
 
 /** Adds a stream unless it is already there (its counters are the service's own by then). */
+const insertStatements = new WeakMap<Db, ReturnType<Db['prepare']>>();
+
 export function insertStream(db: Db, titleId: number, episodeId: number | null, position: number, s: DemoStream): void {
-  db.prepare(`
+  let insert = insertStatements.get(db);
+  if (!insert) {
+    insert = db.prepare(`
     INSERT OR IGNORE INTO streams (id, title_id, episode_id, position, filename, size, height, hdr, video_codec,
       audio_langs, sub_langs, lang_explicit, dual_audio, fail_count, ok_count)
-    VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`).run(
+    VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`);
+    insertStatements.set(db, insert);
+  }
+  insert.run(
     s.id, titleId, episodeId, position, s.filename, s.size, s.height, s.hdr, s.videoCodec,
     JSON.stringify(s.audioLangs), JSON.stringify(s.subLangs), s.langExplicit ? 1 : 0, s.dualAudio ? 1 : 0, s.failCount, s.okCount);
 }

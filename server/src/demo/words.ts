@@ -14,7 +14,14 @@ export function wordList(name: string): string[] {
 export interface Adjective { forms: Record<'m' | 'f' | 'n', string>; en: string }
 export interface Noun { cs: string; gender: 'm' | 'f' | 'n'; en: string }
 
+let cached: ReturnType<typeof readWords> | null = null;
+
+/** The word lists, read once per process. */
 export function loadWords() {
+  return (cached ??= readWords());
+}
+
+function readWords() {
   const adjectives: Adjective[] = wordList('adjectives').map((l) => {
     const [cs, en] = l.split('|');
     const [m, f, n] = cs.split(',');

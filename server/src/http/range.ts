@@ -40,6 +40,6 @@ export function sendFileWithRanges(req: FastifyRequest, reply: FastifyReply, pat
   const { start, end } = range ?? { start: 0, end: size - 1 };
   if (range) reply.code(206).header('Content-Range', `bytes ${start}-${end}/${size}`);
   reply.header('Content-Length', String(end - start + 1));
-  if (req.method === 'HEAD') return reply.send();
+  // For HEAD fastify drops the body but keeps these headers.
   return reply.send(createReadStream(path, { start, end }));
 }

@@ -1,12 +1,9 @@
-import type { FastifyInstance, FastifyRequest } from 'fastify';
+import type { FastifyInstance } from 'fastify';
+import { isLoopbackAddress } from '../http/loopback.ts';
 import type { ServiceContext } from '../context.ts';
 import { checkFault, type Fault } from '../http/faults.ts';
 import { HttpError, badRequest } from '../http/errors.ts';
 
-function isLoopback(req: FastifyRequest): boolean {
-  const a = req.socket.remoteAddress ?? '';
-  return a === '::1' || /^(::ffff:)?127\./.test(a);
-}
 
 const faultSchema = {
   type: 'object',
@@ -25,7 +22,7 @@ const faultSchema = {
 /** Switches for end-to-end tests; answered only to callers on this machine. */
 export function devRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   app.addHook('onRequest', async (req) => {
-    if (req.url.startsWith('/dev/') && !isLoopback(req)) throw new HttpError(403, 'forbidden', 'Jen z tohoto počítače.');
+    if (req.url.startsWith('/dev/') && !isLoopbackAddress(req.socket.remoteAddress)) throw new HttpError(403, 'forbidden', 'Jen z tohoto počítače.');
   });
 
   app.get('/dev/faults', { config: { op: 'dev.faults' } }, async () => ({ faults: ctx.faults.list() }));

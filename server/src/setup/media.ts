@@ -9,7 +9,7 @@ function srt(seconds: number): string {
   const lines = ['Vítej v ukázce TAVLO.', 'Tohle jsou české titulky.', 'Obraz se hýbe, aby šlo poznat přehrávání.', 'Zvuk má dvě stopy: češtinu a angličtinu.'];
   const clock = (s: number) => `${String(Math.floor(s / 3600)).padStart(2, '0')}:${String(Math.floor(s / 60) % 60).padStart(2, '0')}:${String(s % 60).padStart(2, '0')},000`;
   const out: string[] = [];
-  for (let i = 0, t = 1; t + 3 < seconds; i++, t += 5) out.push(`${i + 1}\n${clock(t)} --> ${clock(t + 3)}\n${lines[i % lines.length]}\n`);
+  for (let i = 0, t = 1; t < seconds; i++, t += 5) out.push(`${i + 1}\n${clock(t)} --> ${clock(Math.min(t + 3, seconds))}\n${lines[i % lines.length]}\n`);
   return out.join('\n');
 }
 
@@ -22,16 +22,16 @@ function ffmpeg(args: string[]): void {
  * subtitles) for the desktop player and a WebM for browsers. Small and quick to make. Written under a
  * temporary name first so a half-made file is never served.
  */
-export function ensureMedia(dir: string): string[] {
+export function ensureMedia(dir: string, seconds = SAMPLE_SECONDS): string[] {
   mkdirSync(dir, { recursive: true });
   const made: string[] = [];
   const mkv = resolve(dir, MEDIA_FILES.mkv);
   const webm = resolve(dir, MEDIA_FILES.webm);
-  const s = String(SAMPLE_SECONDS);
+  const s = String(seconds);
   const picture = ['-f', 'lavfi', '-i', `testsrc2=size=320x180:rate=15:duration=${s}`];
   if (!existsSync(mkv)) {
     const subs = resolve(dir, 'sample.cs.srt');
-    writeFileSync(subs, srt(SAMPLE_SECONDS));
+    writeFileSync(subs, srt(seconds));
     ffmpeg([
       ...picture,
       '-f', 'lavfi', '-i', `sine=frequency=440:sample_rate=48000:duration=${s}`,
