@@ -14,8 +14,9 @@ export async function buildUi(uiDir: string, outDir: string, kitDir: string, ser
     // A private kit work dir, so parallel builds of the same tree do not overwrite each other.
     TAVLO_KIT_OUT_DIR: kitDir
   };
+  // Each run builds into its own dirs, so Vite's one-build-per-project lock does not apply.
   await new Promise<void>((resolve, reject) => {
-    const child = spawn(process.execPath, [viteBin, 'build', '--logLevel', 'warn'], { cwd: uiDir, env, stdio: ['ignore', 'inherit', 'inherit'] });
+    const child = spawn(process.execPath, [viteBin, 'build', '--logLevel', 'warn', '--bypass-lock'], { cwd: uiDir, env, stdio: ['ignore', 'inherit', 'inherit'] });
     child.once('error', reject);
     child.once('exit', (code) => (code === 0 ? resolve() : reject(new Error(`UI build failed with code ${code}`))));
   });
