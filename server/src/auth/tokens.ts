@@ -50,7 +50,10 @@ export class TokenService {
       { expires_at: number; session_id: string; user_id: number } | undefined;
     if (!row) return null;
     if (row.expires_at <= Date.now()) return 'expired';
-    this.db.prepare('UPDATE device_sessions SET last_seen_at = ? WHERE id = ?').run(new Date().toISOString(), row.session_id);
+    // Written at most once a minute per session, so reads do not each cost a write.
+    const now = Date.now();
+    this.db.prepare('UPDATE device_sessions SET last_seen_at = ? WHERE id = ? AND (last_seen_at IS NULL OR last_seen_at < ?)')
+      .run(new Date(now).toISOString(), row.session_id, new Date(now - 60_000).toISOString());
     return { userId: row.user_id, sessionId: row.session_id };
   }
 

@@ -48,7 +48,8 @@ export function syncAll(db: Db): { titles: number; episodes: number; streams: nu
 }
 
 /** Adds a stream unless it is already there (its counters are the service's own by then). */
-const insertStatements = new WeakMap<Db, ReturnType<Db['prepare']>>();
+// One prepared insert per database.
+const insertStatements = new WeakMap<Db, import('better-sqlite3').Statement<unknown[]>>();
 
 export function insertStream(db: Db, titleId: number, episodeId: number | null, position: number, s: DemoStream): void {
   let insert = insertStatements.get(db);

@@ -97,7 +97,7 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const r = codes.poll(req.body.deviceCode);
     if (r.state === 'pending') throw new HttpError(400, 'authorization_pending', 'Čekám, až kód potvrdíš v aplikaci.');
     if (r.state === 'expired') throw new HttpError(400, 'expired_token', 'Kód vypršel. Nech si zobrazit nový.');
-    if (r.state === 'unknown') throw new HttpError(400, 'invalid_grant', 'Neznámý nebo už použitý kód zařízení.');
+    if (r.state !== 'approved') throw new HttpError(400, 'invalid_grant', 'Neznámý nebo už použitý kód zařízení.');
     const pair = tokens.openSession(r.userId, r.deviceName);
     return { accessToken: pair.accessToken, refreshToken: pair.refreshToken, user: userRecord(userRow(r.userId)) };
   });
