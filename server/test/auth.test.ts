@@ -180,7 +180,8 @@ describe('short lifetimes', () => {
   });
 
   it('a television code expires', async () => {
-    const tv = await svc.api('/api/auth/device/code', { method: 'POST', body: {} });
+    const tv = await svc.api('/api/auth/device/code', { method: 'POST' });
+    assert.equal(tv.status, 200, 'a television may ask without a body');
     await sleep(1200);
     const s = await login(svc);
     assert.equal((await svc.api('/api/auth/device/approve', { method: 'POST', token: s.accessToken, body: { userCode: tv.body.userCode } })).status, 404);

@@ -88,6 +88,10 @@ export function authRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   app.post<{ Body: { deviceName?: string | null } | undefined }>('/api/auth/device/code', {
     config: { op: 'deviceCode' },
     schema: { body: body({ deviceName }, []) },
+    // A television may ask without any body at all.
+    preValidation: async (req) => {
+      if (req.body === undefined) req.body = {};
+    },
   }, async (req) => codes.start(req.body?.deviceName?.trim() || null));
 
   app.post<{ Body: { deviceCode: string } }>('/api/auth/device/token', {
