@@ -86,6 +86,13 @@ describe('accounts and sessions', () => {
       ['GET', '/api/library/watchlist', undefined, undefined],
       ['POST', '/api/play/131', { deviceUuid: '3b241101-e2bb-4255-8caf-4136c566a962' }, undefined],
       ['POST', '/api/auth/device/approve', { userCode: 'ABC-123' }, undefined],
+      ['DELETE', '/api/auth/sessions/abc', undefined, undefined],
+      ['POST', '/api/streams/131/report', { ok: true }, undefined],
+      ['PUT', '/api/library/watchlist/7', undefined, undefined],
+      ['DELETE', '/api/library/watchlist/7', undefined, undefined],
+      ['POST', '/api/library/progress', { titleId: 7, episodeId: null, positionSec: 1, durationSec: 2 }, undefined],
+      ['GET', '/api/library/continue', undefined, undefined],
+      ['GET', '/api/library/progress/7', undefined, 'nonsense'],
     ];
     for (const [method, path, body, token] of cases) {
       const r = await svc.api(path, { method, body, token });

@@ -132,6 +132,9 @@ describe('library, play and media', () => {
     assert.equal(head.headers.get('content-length'), '10000');
     const bogus = url.replace(/\/media\/[^/]+\//, '/media/AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA/');
     assert.equal((await fetch(bogus)).status, 403);
+    const grant = /\/media\/([^/]+)\//.exec(url)![1];
+    assert.match(svc.output(), /GET \/media\/:grant\/:name 206/);
+    assert.ok(!svc.output().includes(grant), 'the play grant reached the log');
   });
 
   it('counts stream reports', async () => {
