@@ -49,7 +49,8 @@ test.describe('settings screen', () => {
     await expect(page).toHaveURL(/\/settings$/);
     const entry = page.getByTestId('device-list').locator('li', { hasText: tvName });
     await expect(entry).toBeVisible();
-    await page.screenshot({ path: testInfo.outputPath('settings-devices.png'), fullPage: true });
+    await entry.scrollIntoViewIfNeeded();
+    await page.screenshot({ path: testInfo.outputPath('settings-devices.png') });
 
     await entry.getByRole('button', { name: 'Odhlásit zařízení' }).click();
     await expect(page.getByText('Zařízení odhlášeno')).toBeVisible();
@@ -88,7 +89,8 @@ test.describe('settings screen', () => {
 
     const sample = page.getByTestId('subtitle-sample');
     await expect(sample).toHaveCSS('bottom', '60px');
-    await page.screenshot({ path: testInfo.outputPath('settings.png'), fullPage: true });
+    await sample.scrollIntoViewIfNeeded();
+    await page.screenshot({ path: testInfo.outputPath('settings.png') });
 
     await page.reload();
     await expect(page.getByLabel('Velikost písma')).toHaveValue('50');

@@ -146,7 +146,7 @@ test.describe('watchlist', () => {
     expect(list.items.map((i) => i.id)).not.toContain(10);
   });
 
-  test('signed out the screen asks for a sign-in and sends nothing', async ({ page }) => {
+  test('signed out the screen asks for a sign-in and sends nothing', async ({ page }, testInfo) => {
     const asked: string[] = [];
     page.on('request', (r) => {
       if (r.url().includes('/api/library/watchlist')) asked.push(r.url());
@@ -155,6 +155,7 @@ test.describe('watchlist', () => {
     await page.goto('/watchlist');
     await expect(page.getByText('Seznam je vázaný na účet.')).toBeVisible();
     await expect(page.getByRole('link', { name: 'Přihlásit se' })).toHaveAttribute('href', '/settings');
+    await page.screenshot({ path: testInfo.outputPath('watchlist-signed-out.png') });
     expect(asked).toEqual([]);
   });
 });
