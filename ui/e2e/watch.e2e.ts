@@ -116,6 +116,13 @@ test.describe('watch screen in the browser', () => {
     expect((await videoState(video)).paused).toBe(true);
     await page.keyboard.press('k');
     await expect.poll(async () => (await videoState(video)).paused).toBe(false);
+    // With the focus on the play button, Space still toggles once (the button does not click as well).
+    await page.getByRole('button', { name: 'Pozastavit' }).click();
+    await expect.poll(async () => (await videoState(video)).paused).toBe(true);
+    await page.keyboard.press(' ');
+    await expect.poll(async () => (await videoState(video)).paused).toBe(false);
+    await page.waitForTimeout(300);
+    expect((await videoState(video)).paused).toBe(false);
 
     // Keys: +10 s, +60 s with Shift, −10 s.
     const t0 = (await videoState(video)).time;
