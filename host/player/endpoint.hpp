@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "status.hpp"
+#include "player_result.hpp"
 
 namespace tavlo::player {
 
@@ -46,7 +46,7 @@ class PlayerEndpoint {
   // The address handed to the player with "--input-ipc-server=".
   virtual const std::string& name() const = 0;
   // Makes sure the endpoint can be created (its private folder exists); called before each start.
-  virtual Status prepare() = 0;
+  virtual PlayerResult prepare() = 0;
   // One attempt; succeeds only when the listening peer is the process `expected_peer`.
   virtual asio::awaitable<ConnectAttempt> connect_once(long expected_peer) = 0;
 };

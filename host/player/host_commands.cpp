@@ -34,7 +34,7 @@ struct PlayerCommands {
   }
 };
 
-Outcome answer(const Status& status) { return status.ok() ? Outcome::success() : Outcome::failure(*status.error); }
+Outcome answer(const PlayerResult& status) { return status.ok() ? Outcome::success() : Outcome::failure(*status.error); }
 
 }  // namespace
 

@@ -37,27 +37,27 @@ PlayerHost::PlayerHost(asio::any_io_executor executor, MpvState& state, PlayerHo
   if (!settings_.emit) settings_.emit = [](std::string_view, const json&) {};
 }
 
-asio::awaitable<Status> PlayerHost::start() {
+asio::awaitable<PlayerResult> PlayerHost::start() {
   auto writer_guard = co_await state_.writer_lock.lock();
-  if (state_.writer) co_return Status::success();
+  if (state_.writer) co_return PlayerResult::success();
 
   player_log("start: spouštím nový proces");
   PlayerEndpoint& endpoint = *settings_.endpoint;
   std::optional<std::int64_t> window;
   if (settings_.main_window_handle) window = settings_.main_window_handle();
 
-  if (auto ready = endpoint.prepare(); !ready.ok()) co_return Status::failure("nepodařilo se připojit k mpv: " + *ready.error);
+  if (auto ready = endpoint.prepare(); !ready.ok()) co_return PlayerResult::failure("nepodařilo se připojit k mpv: " + *ready.error);
 
   auto spawned = PlayerProcess::spawn(settings_.resolve_path(), player_arguments(endpoint.name(), window));
   if (!spawned.process)
-    co_return Status::failure("mpv se nepodařilo spustit (" + spawned.error + "). Je v PATH, nebo nastav MPV_PATH?");
+    co_return PlayerResult::failure("mpv se nepodařilo spustit (" + spawned.error + "). Je v PATH, nebo nastav MPV_PATH?");
   PlayerProcess process = std::move(*spawned.process);
 
   auto attempt = co_await connect_player(endpoint, process.id(), settings_.connect_policy);
   if (!attempt.connection) {
     player_log("IPC selhalo: " + attempt.error + " — ukončuji osiřelý proces");
     process.terminate_and_wait();
-    co_return Status::failure("nepodařilo se připojit k mpv: " + attempt.error);
+    co_return PlayerResult::failure("nepodařilo se připojit k mpv: " + attempt.error);
   }
   player_log("IPC připojeno");
   Connection connection = std::move(*attempt.connection);
@@ -77,32 +77,32 @@ asio::awaitable<Status> PlayerHost::start() {
 
   asio::co_spawn(executor_, event_pump(std::move(connection.reader), settings_.emit), asio::detached);
   if (window && settings_.embed_player_window) std::thread(settings_.embed_player_window, *window).detach();
-  co_return Status::success();
+  co_return PlayerResult::success();
 }
 
-asio::awaitable<Status> PlayerHost::send_json(const json& message) {
+asio::awaitable<PlayerResult> PlayerHost::send_json(const json& message) {
   auto writer_guard = co_await state_.writer_lock.lock();
-  if (!state_.writer) co_return Status::failure("mpv neběží");
+  if (!state_.writer) co_return PlayerResult::failure("mpv neběží");
   std::string line = serialize_line(message);
   if (auto error = co_await state_.writer->write_all(line)) {
     player_log("zápis selhal: " + error.message());
-    co_return Status::failure("zápis do mpv selhal: " + error.message());
+    co_return PlayerResult::failure("zápis do mpv selhal: " + error.message());
   }
-  if (auto error = state_.writer->flush()) co_return Status::failure(error.message());
-  co_return Status::success();
+  if (auto error = state_.writer->flush()) co_return PlayerResult::failure(error.message());
+  co_return PlayerResult::success();
 }
 
-asio::awaitable<Status> PlayerHost::command(json args) {
+asio::awaitable<PlayerResult> PlayerHost::command(json args) {
   std::uint64_t id = state_.next_request_id.fetch_add(1);
   co_return co_await send_json(command_message(std::move(args), id));
 }
 
-asio::awaitable<Status> PlayerHost::set_property(std::string name, json value) {
+asio::awaitable<PlayerResult> PlayerHost::set_property(std::string name, json value) {
   std::uint64_t id = state_.next_request_id.fetch_add(1);
   co_return co_await send_json(set_property_message(name, std::move(value), id));
 }
 
-asio::awaitable<Status> PlayerHost::stop() {
+asio::awaitable<PlayerResult> PlayerHost::stop() {
   (void)co_await send_json(quit_message());
   {
     auto writer_guard = co_await state_.writer_lock.lock();
@@ -116,7 +116,7 @@ asio::awaitable<Status> PlayerHost::stop() {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     process.terminate_and_wait();
   }
-  co_return Status::success();
+  co_return PlayerResult::success();
 }
 
 std::optional<long> PlayerHost::player_process_id() {

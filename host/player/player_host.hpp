@@ -19,7 +19,7 @@
 #include "endpoint.hpp"
 #include "event_pump.hpp"
 #include "mpv_state.hpp"
-#include "status.hpp"
+#include "player_result.hpp"
 
 namespace tavlo::player {
 
@@ -46,11 +46,11 @@ class PlayerHost {
  public:
   PlayerHost(asio::any_io_executor executor, MpvState& state, PlayerHostSettings settings);
 
-  asio::awaitable<Status> start();
-  asio::awaitable<Status> stop();
-  asio::awaitable<Status> command(nlohmann::json args);
-  asio::awaitable<Status> set_property(std::string name, nlohmann::json value);
-  asio::awaitable<Status> send_json(const nlohmann::json& message);
+  asio::awaitable<PlayerResult> start();
+  asio::awaitable<PlayerResult> stop();
+  asio::awaitable<PlayerResult> command(nlohmann::json args);
+  asio::awaitable<PlayerResult> set_property(std::string name, nlohmann::json value);
+  asio::awaitable<PlayerResult> send_json(const nlohmann::json& message);
 
   // The process id of the stored player, when one is stored.
   std::optional<long> player_process_id();

@@ -26,15 +26,15 @@ fs::path private_runtime_folder() {
   return tmp / ("tavlo-" + std::to_string(::getuid()));
 }
 
-Status ensure_private_folder(const fs::path& folder) {
+PlayerResult ensure_private_folder(const fs::path& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-    return Status::failure(folder.string() + ": " + std::generic_category().message(errno));
+    return PlayerResult::failure(folder.string() + ": " + std::generic_category().message(errno));
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0)
-    return Status::failure(folder.string() + ": " + std::generic_category().message(errno));
+    return PlayerResult::failure(folder.string() + ": " + std::generic_category().message(errno));
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
-    return Status::failure("složka " + folder.string() + " není soukromá složka tohoto uživatele");
-  return Status::success();
+    return PlayerResult::failure("složka " + folder.string() + " není soukromá složka tohoto uživatele");
+  return PlayerResult::success();
 }
 
 namespace {
@@ -80,7 +80,7 @@ class UnixEndpoint final : public PlayerEndpoint {
 
   const std::string& name() const override { return name_; }
 
-  Status prepare() override { return ensure_private_folder(path_.parent_path()); }
+  PlayerResult prepare() override { return ensure_private_folder(path_.parent_path()); }
 
   asio::awaitable<ConnectAttempt> connect_once(long expected_peer) override {
     auto executor = co_await asio::this_coro::executor;

@@ -15,7 +15,7 @@ std::filesystem::path private_runtime_folder();
 
 // Checks that `folder` is a real directory owned by this user that nobody else may enter,
 // creating it with mode 0700 when it is missing.
-Status ensure_private_folder(const std::filesystem::path& folder);
+PlayerResult ensure_private_folder(const std::filesystem::path& folder);
 
 std::unique_ptr<PlayerEndpoint> make_unix_endpoint(std::filesystem::path socket_path);
 // The endpoint of this host process: private_runtime_folder() / "tavlo-mpv-<pid>".

@@ -116,7 +116,7 @@ gboolean hand_pointer_to_page(GtkWidget* toplevel, GdkEvent* event, gpointer dat
 
 bool is_player_window_class(std::string_view window_class) { return ascii_equal_ignoring_case(window_class, "mpv"); }
 
-std::optional<Window> find_player_window(Display* display, Window ancestor) {
+std::optional<XWindowId> find_player_window(Display* display, XWindowId ancestor) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display, ancestor, &root, &parent, &children, &count)) return std::nullopt;

@@ -9,8 +9,6 @@
 // where the page paints something, so the picture shows everywhere else. Pointer events that land
 // on the main window outside those rectangles are handed on to the web view. No compositing
 // manager is needed; semi-transparent parts of the page come out opaque.
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,7 +22,8 @@ using MainThreadPoster = std::function<void(std::function<void()>)>;
 bool is_player_window_class(std::string_view window_class);
 
 // The first descendant of `ancestor` whose class is the player's, depth first.
-std::optional<Window> find_player_window(Display* display, Window ancestor);
+using XWindowId = unsigned long;
+std::optional<XWindowId> find_player_window(struct _XDisplay* display, XWindowId ancestor);
 
 // Searches for the player's window every 100 ms for up to 15 s; when found, lowers it, lets the
 // pointer through it and, on the main thread, clips the web view to the page's controls.

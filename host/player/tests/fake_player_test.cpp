@@ -72,11 +72,11 @@ class FakePlayerTest : public ::testing::Test {
     ::setenv("FAKE_PLAYER_THEN", then, 1);
   }
 
-  Status start() { return run_on(pool_, host().start()); }
-  Status start_with(ConnectPolicy policy) { return run_on(pool_, host(policy).start()); }
-  Status stop() { return run_on(pool_, host().stop()); }
-  Status command(json args) { return run_on(pool_, host().command(std::move(args))); }
-  Status set_property(std::string name, json value) { return run_on(pool_, host().set_property(std::move(name), std::move(value))); }
+  PlayerResult start() { return run_on(pool_, host().start()); }
+  PlayerResult start_with(ConnectPolicy policy) { return run_on(pool_, host(policy).start()); }
+  PlayerResult stop() { return run_on(pool_, host().stop()); }
+  PlayerResult command(json args) { return run_on(pool_, host().command(std::move(args))); }
+  PlayerResult set_property(std::string name, json value) { return run_on(pool_, host().set_property(std::move(name), std::move(value))); }
   std::string received() { return read_file(dir_.path() / "received"); }
   std::vector<std::string> launches() { return read_lines(dir_.path() / "pids"); }
   std::string log() { return read_file(dir_.path() / "tavlo-mpv.log"); }

@@ -6,11 +6,11 @@
 
 namespace tavlo::player {
 
-struct Status {
+struct PlayerResult {
   std::optional<std::string> error;
 
-  static Status success() { return {}; }
-  static Status failure(std::string text) { return Status{std::move(text)}; }
+  static PlayerResult success() { return {}; }
+  static PlayerResult failure(std::string text) { return PlayerResult{std::move(text)}; }
   bool ok() const { return !error.has_value(); }
 };
 
