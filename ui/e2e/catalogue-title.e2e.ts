@@ -159,3 +159,58 @@ test.describe('watchlist', () => {
     expect(asked).toEqual([]);
   });
 });
+
+test.describe('resume positions', () => {
+  // demo.expired is a VIP account of its own here, so saved places do not meet other tests' lists.
+  async function saveProgress(service: string, token: string, entry: { titleId: number; episodeId: number | null; positionSec: number; durationSec: number }) {
+    const response = await fetch(`${service}/api/library/progress`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${token}` },
+      body: JSON.stringify(entry)
+    });
+    expect(response.status).toBe(204);
+  }
+
+  test('a film resumes from its saved place; the note shows the minute', async ({ page, service, signIn }) => {
+    const tokens = await signIn(DEMO.expired);
+    await saveProgress(service, tokens.accessToken, { titleId: 8, episodeId: null, positionSec: 95.9, durationSec: 1000 });
+    await page.goto('/title/8');
+    await expect(page.getByText('Rozkoukáno na 1. minutě — přehrávání naváže.')).toBeVisible();
+    const first = page.getByTestId('stream-list').locator('[data-stream-id]').first();
+    const streamId = await first.getAttribute('data-stream-id');
+    await first.click();
+    await expect(page).toHaveURL(/\/watch\?/);
+    expect([...new URL(page.url()).searchParams.entries()]).toEqual([['stream', streamId], ['title', '8'], ['t', '95']]);
+  });
+
+  test('episodes: watched bars, "Nerozkoukaná", and t only past 30 seconds', async ({ page, service, signIn }) => {
+    const tokens = await signIn(DEMO.expired);
+    await saveProgress(service, tokens.accessToken, { titleId: 1, episodeId: 1, positionSec: 950, durationSec: 1000 });
+    await saveProgress(service, tokens.accessToken, { titleId: 1, episodeId: 2, positionSec: 30, durationSec: 1000 });
+    await saveProgress(service, tokens.accessToken, { titleId: 1, episodeId: 3, positionSec: 30.5, durationSec: 1000 });
+    await page.goto('/title/1');
+    const entry = (n: number) => page.getByTestId('episode-list').locator(`[data-episode="${n}"]`);
+    await expect(entry(1).locator('.fill')).toHaveAttribute('style', /width: 95%/);
+    await expect(entry(2).locator('.fill')).toHaveAttribute('style', /width: 3%/);
+    await expect(entry(4).locator('.fill')).toHaveCount(0);
+
+    // Episode 1 is watched to 95 %, so the shortcut goes to episode 2.
+    await page.getByRole('button', { name: /Nerozkoukaná/ }).click();
+    await expect(page.getByRole('heading', { level: 2, name: 'Zdroje — 1×02' })).toBeVisible();
+    await expect(entry(2)).toHaveAttribute('aria-pressed', 'true');
+    const second = page.getByTestId('stream-list').locator('[data-stream-id]').first();
+    const secondId = await second.getAttribute('data-stream-id');
+    await second.click();
+    await expect(page).toHaveURL(/\/watch\?/);
+    expect([...new URL(page.url()).searchParams.entries()]).toEqual([['stream', secondId], ['title', '1'], ['episode', '2']]);
+
+    await page.goBack();
+    await entry(3).click();
+    await expect(page.getByRole('heading', { level: 2, name: 'Zdroje — 1×03' })).toBeVisible();
+    const third = page.getByTestId('stream-list').locator('[data-stream-id]').first();
+    const thirdId = await third.getAttribute('data-stream-id');
+    await third.click();
+    await expect(page).toHaveURL(/\/watch\?/);
+    expect([...new URL(page.url()).searchParams.entries()]).toEqual([['stream', thirdId], ['title', '1'], ['episode', '3'], ['t', '30']]);
+  });
+});
