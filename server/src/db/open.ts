@@ -17,3 +17,14 @@ export function openDatabase(path: string): Db {
   db.exec(SCHEMA);
   return db;
 }
+
+const statementCache = new WeakMap<Db, Map<string, Database.Statement<unknown[]>>>();
+
+/** A prepared statement, compiled once per database and SQL text (the hot read paths use this). */
+export function cachedStatement(db: Db, sql: string): Database.Statement<unknown[]> {
+  let cache = statementCache.get(db);
+  if (!cache) statementCache.set(db, (cache = new Map()));
+  let s = cache.get(sql);
+  if (!s) cache.set(sql, (s = db.prepare(sql)));
+  return s;
+}

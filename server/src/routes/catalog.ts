@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import type { ServiceContext } from '../context.ts';
+import { cachedStatement } from '../db/open.ts';
 import { TITLE_COLUMNS, titleSummary, episodeRecord, streamRecord, type TitleRow, type EpisodeRow, type StreamRow } from '../records.ts';
 import { idParam, positiveInt, decimal, params, query } from '../http/schemas.ts';
 import { notFound, badRequest } from '../http/errors.ts';
@@ -51,8 +52,8 @@ export function catalogRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const page = Number(q.page ?? 1);
     if (limit > 100) throw badRequest('Parametr: pole „limit“ smí být nejvýš 100.');
     const clause = where.length ? `WHERE ${where.join(' AND ')}` : '';
-    const total = (db.prepare(`SELECT COUNT(*) AS n FROM titles t ${clause}`).get(...args) as { n: number }).n;
-    const rows = db.prepare(`SELECT ${TITLE_COLUMNS} FROM titles t ${clause} ORDER BY ${SORTS[q.sort ?? 'popular']} LIMIT ? OFFSET ?`)
+    const total = (cachedStatement(db, `SELECT COUNT(*) AS n FROM titles t ${clause}`).get(...args) as { n: number }).n;
+    const rows = cachedStatement(db, `SELECT ${TITLE_COLUMNS} FROM titles t ${clause} ORDER BY ${SORTS[q.sort ?? 'popular']} LIMIT ? OFFSET ?`)
       .all(...args, limit, (page - 1) * limit) as TitleRow[];
     const base = ctx.baseUrl();
     return { items: rows.map((r) => titleSummary(r, base)), total, hasMore: page * limit < total };
@@ -76,7 +77,7 @@ export function catalogRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const args: unknown[] = terms.map((t) => `%${escapeLike(t)}%`);
     if (req.query.anime === 'exclude') where.push('t.anime = 0');
     // Titles that begin with the text come first, then by popularity.
-    const rows = db.prepare(`SELECT ${TITLE_COLUMNS} FROM titles t WHERE ${where.join(' AND ')}
+    const rows = cachedStatement(db, `SELECT ${TITLE_COLUMNS} FROM titles t WHERE ${where.join(' AND ')}
       ORDER BY (t.search_text LIKE ? ESCAPE '\\') DESC, t.popularity DESC, t.id LIMIT ?`)
       .all(...args, `${escapeLike(terms.join(' '))}%`, limit) as TitleRow[];
     const base = ctx.baseUrl();
@@ -84,7 +85,7 @@ export function catalogRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   });
 
   const titleRow = (id: string) => {
-    const row = db.prepare(`SELECT ${TITLE_COLUMNS} FROM titles t WHERE t.id = ?`).get(Number(id)) as TitleRow | undefined;
+    const row = cachedStatement(db, `SELECT ${TITLE_COLUMNS} FROM titles t WHERE t.id = ?`).get(Number(id)) as TitleRow | undefined;
     if (!row) throw notFound('Titul');
     return row;
   };
@@ -94,13 +95,13 @@ export function catalogRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     schema: { params: params({ titleId: idParam }) },
   }, async (req) => {
     const row = titleRow(req.params.titleId);
-    const seasons = db.prepare('SELECT DISTINCT season FROM episodes WHERE title_id = ? ORDER BY season').all(row.id) as { season: number }[];
+    const seasons = cachedStatement(db, 'SELECT DISTINCT season FROM episodes WHERE title_id = ? ORDER BY season').all(row.id) as { season: number }[];
     let inWatchlist = false;
     let progress: { positionSec: number; finished: boolean } | null = null;
     if (req.auth) {
       const userId = req.auth.userId;
-      inWatchlist = !!db.prepare('SELECT 1 FROM watchlist WHERE user_id = ? AND title_id = ?').get(userId, row.id);
-      const p = db.prepare('SELECT position_sec, finished FROM progress WHERE user_id = ? AND title_id = ? AND episode_key = 0')
+      inWatchlist = !!cachedStatement(db, 'SELECT 1 FROM watchlist WHERE user_id = ? AND title_id = ?').get(userId, row.id);
+      const p = cachedStatement(db, 'SELECT position_sec, finished FROM progress WHERE user_id = ? AND title_id = ? AND episode_key = 0')
         .get(userId, row.id) as { position_sec: number; finished: number } | undefined;
       if (p) progress = { positionSec: p.position_sec, finished: p.finished === 1 };
     }
@@ -120,7 +121,7 @@ export function catalogRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     schema: { params: params({ titleId: idParam, seasonNumber: { type: 'string', pattern: '^[0-9]{1,4}$' } }) },
   }, async (req) => {
     const row = titleRow(req.params.titleId);
-    const episodes = db.prepare(`
+    const episodes = cachedStatement(db, `
       SELECT e.id, e.episode, e.name, e.indexed, (SELECT COUNT(*) FROM streams s WHERE s.episode_id = e.id) AS stream_count
       FROM episodes e WHERE e.title_id = ? AND e.season = ? ORDER BY e.episode`).all(row.id, Number(req.params.seasonNumber)) as EpisodeRow[];
     if (!episodes.length) throw notFound('Řada');
@@ -134,18 +135,18 @@ export function catalogRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const row = titleRow(req.params.titleId);
     let rows: StreamRow[];
     if (req.query.episodeId !== undefined) {
-      const ep = db.prepare('SELECT id FROM episodes WHERE id = ? AND title_id = ?').get(Number(req.query.episodeId), row.id);
+      const ep = cachedStatement(db, 'SELECT id FROM episodes WHERE id = ? AND title_id = ?').get(Number(req.query.episodeId), row.id);
       if (!ep) throw notFound('Epizoda');
-      rows = db.prepare('SELECT * FROM streams WHERE episode_id = ? ORDER BY position, id').all(Number(req.query.episodeId)) as StreamRow[];
+      rows = cachedStatement(db, 'SELECT * FROM streams WHERE episode_id = ? ORDER BY position, id').all(Number(req.query.episodeId)) as StreamRow[];
     } else {
       if (row.type === 'tv') throw badRequest('U seriálu vyber epizodu (parametr „episodeId“).');
-      rows = db.prepare('SELECT * FROM streams WHERE title_id = ? AND episode_id IS NULL ORDER BY position, id').all(row.id) as StreamRow[];
+      rows = cachedStatement(db, 'SELECT * FROM streams WHERE title_id = ? AND episode_id IS NULL ORDER BY position, id').all(row.id) as StreamRow[];
     }
     return { streams: rows.map(streamRecord) };
   });
 
   app.get('/api/genres', { config: { op: 'genres', auth: 'optional' } }, async () => {
-    const rows = db.prepare('SELECT genre FROM genres ORDER BY position').all() as { genre: string }[];
+    const rows = cachedStatement(db, 'SELECT genre FROM genres ORDER BY position').all() as { genre: string }[];
     return { genres: rows.map((r) => ({ genre: r.genre })) };
   });
 }

@@ -1,5 +1,6 @@
 import type { FastifyInstance } from 'fastify';
 import type { ServiceContext } from '../context.ts';
+import { cachedStatement } from '../db/open.ts';
 import { userOf } from '../http/auth-hook.ts';
 import { badRequest, notFound } from '../http/errors.ts';
 import { body, idParam, params } from '../http/schemas.ts';
@@ -12,12 +13,12 @@ const CONTINUE_LIMIT = 20;
 export function libraryRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   const { db } = ctx;
   const titleExists = (id: number) => {
-    if (!db.prepare('SELECT 1 FROM titles WHERE id = ?').get(id)) throw notFound('Titul');
+    if (!cachedStatement(db, 'SELECT 1 FROM titles WHERE id = ?').get(id)) throw notFound('Titul');
   };
 
   app.get('/api/library/watchlist', { config: { op: 'watchlist', auth: 'required' } }, async (req) => {
     const { userId } = userOf(req);
-    const rows = db.prepare(`SELECT ${TITLE_COLUMNS} FROM watchlist w JOIN titles t ON t.id = w.title_id
+    const rows = cachedStatement(db, `SELECT ${TITLE_COLUMNS} FROM watchlist w JOIN titles t ON t.id = w.title_id
       WHERE w.user_id = ? ORDER BY w.added_at DESC, w.rowid DESC`).all(userId) as TitleRow[];
     const base = ctx.baseUrl();
     return { items: rows.map((r) => titleSummary(r, base)) };
@@ -30,7 +31,7 @@ export function libraryRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { userId } = userOf(req);
     const titleId = Number(req.params.titleId);
     titleExists(titleId);
-    db.prepare('INSERT OR IGNORE INTO watchlist (user_id, title_id, added_at) VALUES (?, ?, ?)').run(userId, titleId, Date.now());
+    cachedStatement(db, 'INSERT OR IGNORE INTO watchlist (user_id, title_id, added_at) VALUES (?, ?, ?)').run(userId, titleId, Date.now());
     reply.code(204).send();
   });
 
@@ -41,7 +42,7 @@ export function libraryRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { userId } = userOf(req);
     const titleId = Number(req.params.titleId);
     titleExists(titleId);
-    db.prepare('DELETE FROM watchlist WHERE user_id = ? AND title_id = ?').run(userId, titleId);
+    cachedStatement(db, 'DELETE FROM watchlist WHERE user_id = ? AND title_id = ?').run(userId, titleId);
     reply.code(204).send();
   });
 
@@ -59,13 +60,13 @@ export function libraryRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { userId } = userOf(req);
     const { titleId, episodeId, positionSec, durationSec } = req.body;
     titleExists(titleId);
-    if (episodeId !== null && !db.prepare('SELECT 1 FROM episodes WHERE id = ? AND title_id = ?').get(episodeId, titleId)) {
+    if (episodeId !== null && !cachedStatement(db, 'SELECT 1 FROM episodes WHERE id = ? AND title_id = ?').get(episodeId, titleId)) {
       throw notFound('Epizoda');
     }
     if (durationSec <= 0) throw badRequest('Tělo požadavku: pole „durationSec“ musí být větší než 0.');
     const percent = Math.min(100, Math.round((positionSec / durationSec) * 1000) / 10);
     const finished = percent >= FINISHED_PERCENT;
-    db.prepare(`INSERT INTO progress (user_id, title_id, episode_key, position_sec, duration_sec, percent, finished, updated_at)
+    cachedStatement(db, `INSERT INTO progress (user_id, title_id, episode_key, position_sec, duration_sec, percent, finished, updated_at)
       VALUES (?, ?, ?, ?, ?, ?, ?, ?)
       ON CONFLICT (user_id, title_id, episode_key) DO UPDATE SET position_sec = excluded.position_sec,
         duration_sec = excluded.duration_sec, percent = excluded.percent, finished = excluded.finished, updated_at = excluded.updated_at`)
@@ -76,7 +77,7 @@ export function libraryRoutes(app: FastifyInstance, ctx: ServiceContext): void {
   app.get('/api/library/continue', { config: { op: 'continueWatching', auth: 'required' } }, async (req) => {
     const { userId } = userOf(req);
     // Per title its most recent progress; titles whose latest item was watched to the end drop out.
-    const rows = db.prepare(`
+    const rows = cachedStatement(db, `
       SELECT t.id, t.type, t.title, t.year, t.image_form, p.percent FROM progress p JOIN titles t ON t.id = p.title_id
       WHERE p.user_id = ? AND p.finished = 0 AND p.updated_at = (
         SELECT MAX(updated_at) FROM progress q WHERE q.user_id = p.user_id AND q.title_id = p.title_id)
@@ -95,7 +96,7 @@ export function libraryRoutes(app: FastifyInstance, ctx: ServiceContext): void {
     const { userId } = userOf(req);
     const titleId = Number(req.params.titleId);
     titleExists(titleId);
-    const rows = db.prepare(`SELECT episode_key, percent, finished, position_sec FROM progress
+    const rows = cachedStatement(db, `SELECT episode_key, percent, finished, position_sec FROM progress
       WHERE user_id = ? AND title_id = ? ORDER BY episode_key`).all(userId, titleId) as
       { episode_key: number; percent: number; finished: number; position_sec: number }[];
     return {
