@@ -65,10 +65,11 @@
       else p.reject(m.error);
     } else if (m.kind === 'event') {
       for (const id of m.ids) {
-        const handler = handlers.get(id);
-        if (!handler) continue;
+        const listener = handlers.get(id);
+        // A listener of this page and this name (ids restart with every page load).
+        if (!listener || listener.event !== m.event) continue;
         try {
-          handler({ event: m.event, id, payload: m.payload });
+          listener.handler({ event: m.event, id, payload: m.payload });
         } catch (error) {
           console.error(error);
         }
@@ -80,7 +81,7 @@
 
   const listen = async (event, handler, target) => {
     const id = nextListener++;
-    handlers.set(id, handler);
+    handlers.set(id, { event, handler });
     try {
       await call('event.listen', { event, id, target: target === undefined ? null : target });
     } catch (error) {
