@@ -36,6 +36,23 @@ describe('faults, CORS and bad input', () => {
     assert.deepEqual((await svc.api('/dev/faults')).body.faults, {});
   });
 
+  it('changes an account state at run time from loopback', async () => {
+    const { accessToken: token } = await login(svc, 'free');
+    const patch = (body: unknown, user = 'demo.free') => svc.api(`/dev/users/${user}`, { method: 'PATCH', body });
+    const r = await patch({ vip: true, vipUntil: '2030-01-31T00:00:00Z', stale: true });
+    assert.equal(r.status, 200);
+    const me = (await svc.api('/api/auth/me', { token })).body;
+    assert.deepEqual([me.vip, me.vipUntil, me.stale], [true, '2030-01-31T00:00:00Z', true]);
+    assert.equal((await svc.api('/api/play/131', { method: 'POST', token, body: { deviceUuid: '3b241101-e2bb-4255-8caf-4136c566a962' } })).status, 200);
+    await patch({ providerExpired: true });
+    const play = await svc.api('/api/play/131', { method: 'POST', token, body: { deviceUuid: '3b241101-e2bb-4255-8caf-4136c566a962' } });
+    assert.equal(play.body.error, 'provider_token_expired');
+    const cases: [unknown, string, number][] = [[{ vip: 'yes' }, 'demo.free', 400], [{ vipUntil: 'tomorrow' }, 'demo.free', 400], [{ admin: true }, 'demo.free', 400], [{ vip: true }, 'nobody', 404]];
+    for (const [body, user, status] of cases) assert.equal((await patch(body, user)).status, status, JSON.stringify(body));
+    const back = await patch({ vip: false, vipUntil: null, stale: false, providerExpired: false });
+    assert.deepEqual(back.body, { username: 'demo.free', vip: false, vipUntil: null, stale: false, providerExpired: false });
+  });
+
   it('admits exactly the app origins', async () => {
     const cases: [string, boolean][] = [
       ['tavlo://app', true],
