@@ -15,9 +15,9 @@ export interface Fault {
  * its value, and optionally how many requests it affects. Several effects for one operation are
  * joined with "+": "search=slow:800+fail:502".
  */
-export function parseFaults(spec: string): Record<string, Fault> {
+export function parseFaults(text: string): Record<string, Fault> {
   const out: Record<string, Fault> = {};
-  for (const part of spec.split(';').map((s) => s.trim()).filter(Boolean)) {
+  for (const part of text.split(';').map((s) => s.trim()).filter(Boolean)) {
     const eq = part.indexOf('=');
     if (eq < 1) throw new Error(`FAULTS: "${part}" is not op=effect`);
     const op = part.slice(0, eq).trim();
