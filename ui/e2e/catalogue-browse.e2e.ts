@@ -47,7 +47,13 @@ test.describe('browse screen', () => {
     await expect(genreSelect.locator('option').first()).toHaveText('Všechny žánry');
     const genre = (await genreSelect.locator('option').nth(1).textContent())!.trim();
     await genreSelect.selectOption(genre);
-    await page.getByLabel('Jen dostupné').uncheck();
+    // Toggled from the keyboard: the new address keeps the focus on the checkbox.
+    const available = page.getByLabel('Jen dostupné');
+    await available.focus();
+    await page.keyboard.press('Space');
+    await expect(page).toHaveURL(/available=false/);
+    await expect(available).not.toBeChecked();
+    await expect(available).toBeFocused();
     const filtered = new URL(page.url());
     expect(filtered.searchParams.get('genre')).toBe(genre);
     expect(filtered.searchParams.get('available')).toBe('false');
