@@ -25,7 +25,7 @@ export const NETWORK_MESSAGE = 'Server není dostupný. Běží backend?';
 
 export class ApiError extends Error {
   readonly status: number;
-  readonly code?: string;
+  declare readonly code?: string;
 
   constructor(message: string, status: number, code?: string) {
     super(message);
