@@ -2,6 +2,7 @@
 // sample beneath it, a screenshot checked pixel by pixel, and real pointer and key input.
 #include <gtest/gtest.h>
 // X11 headers after GoogleTest: Xlib's macros (None, Status) clash with its names.
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
@@ -211,6 +212,63 @@ TEST_F(SurfaceTest, PictureShowsWhereThePageIsTransparentAndTheControlsStayOnTop
   EXPECT_EQ(page_state().value("surfaceClicks", 0), 1);
   xdotool("key space");
   EXPECT_TRUE(pump_until([&] { return page_state()["keys"] == json::array({"Space"}); }, 5s)) << page_state().dump();
+
+  // The clip follows the layout: the button moves and the picture takes its old place.
+  constexpr Point kMovedButton{300, 190};
+  webkit_web_view_evaluate_javascript(view_, "const b = document.getElementById('pause'); b.style.left = '290px'; b.style.top = '180px';",
+                                      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(pump_until(
+      [&] {
+        GdkPixbuf* moved = screenshot();
+        bool done = is_picture(pixel_at(moved, kOnButton)) && is_button(pixel_at(moved, kMovedButton));
+        g_object_unref(moved);
+        return done;
+      },
+      10s))
+      << "the clip did not follow the moved button";
+
+  // Without a `player-surface` element the page is drawn whole again, over the picture.
+  webkit_web_view_evaluate_javascript(view_, "document.querySelector('.player-surface').classList.remove('player-surface');", -1,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(pump_until(
+      [&] {
+        GdkPixbuf* whole = screenshot();
+        bool done = !is_picture(pixel_at(whole, kOnPicture)) && is_button(pixel_at(whole, kMovedButton));
+        g_object_unref(whole);
+        return done;
+      },
+      10s))
+      << "the clip stayed after the page left the player surface";
+}
+
+// Finds the player's window by its class among real X windows of a real display.
+TEST(PlayerWindowSearch, MatchesTheWholeClassNameIgnoringAsciiCase) {
+  for (auto [name, match] : std::initializer_list<std::pair<const char*, bool>>{
+           {"mpv", true}, {"MPV", true}, {"Mpv", true}, {"mpv2", false}, {"mp", false}, {"", false}, {"xmpv", false}})
+    EXPECT_EQ(is_player_window_class(name), match) << name;
+
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window root = DefaultRootWindow(display);
+  Window main = XCreateSimpleWindow(display, root, 0, 0, 100, 100, 0, 0, 0);
+  auto child = [&](Window parent, const char* klass) {
+    Window w = XCreateSimpleWindow(display, parent, 0, 0, 10, 10, 0, 0, 0);
+    if (klass) {
+      XClassHint hint{const_cast<char*>("name"), const_cast<char*>(klass)};
+      XSetClassHint(display, w, &hint);
+    }
+    return w;
+  };
+  Window plain = child(main, nullptr);
+  child(main, "mpvx");
+  EXPECT_FALSE(find_player_window(display, main).has_value());
+  Window nested = child(plain, "MPV");
+  child(main, "mpv");  // a later sibling: the depth-first search meets the nested one first
+  auto found = find_player_window(display, main);
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(*found, nested);
+  XDestroyWindow(display, main);
+  XCloseDisplay(display);
 }
 
 }  // namespace
