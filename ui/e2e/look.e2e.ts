@@ -38,3 +38,18 @@ test.describe('look at 1360×860', () => {
     await page.screenshot({ path: testInfo.outputPath('home-focus.png') });
   });
 });
+
+test('with reduced motion requested, card lift and button transitions finish at once', async ({ page, signIn }) => {
+  await signIn(DEMO.vip);
+  await page.emulateMedia({ reducedMotion: 'reduce' });
+  await page.goto('/');
+  const frame = page.locator('a.title-card .frame').first();
+  await expect(frame).toBeVisible();
+  const durations = await page.evaluate(() => {
+    const read = (selector: string) => getComputedStyle(document.querySelector(selector)!).transitionDuration;
+    return [read('a.title-card .frame'), read('.btn'), read('.nav-item')];
+  });
+  for (const duration of durations) expect(parseFloat(duration)).toBeLessThan(0.001);
+  await page.emulateMedia({ reducedMotion: 'no-preference' });
+  expect(parseFloat(await frame.evaluate((el) => getComputedStyle(el).transitionDuration))).toBeCloseTo(0.2, 3);
+});
