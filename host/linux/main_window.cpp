@@ -180,7 +180,10 @@ bool MainWindow::create(const MainWindowSetup& setup, std::string& error) {
   }
   gtk_window_present(window_);
 
-  const std::string start = config.ui_scheme + "://" + config.ui_host + "/" + wc.start_page;
+  // The start page is served for the origin's root: the UI's router reads the address, and "/index.html"
+  // is not one of its screens (after sign-in it would return there and show the error screen).
+  const std::string start_path = wc.start_page == "index.html" ? std::string() : wc.start_page;
+  const std::string start = config.ui_scheme + "://" + config.ui_host + "/" + start_path;
   webkit_web_view_load_uri(view_, start.c_str());
   return true;
 }
