@@ -39,10 +39,15 @@ test.describe('login guard and sign-in', () => {
     await page.getByLabel('Heslo').fill('spatne-heslo');
     await page.getByRole('button', { name: 'Přihlásit se' }).click();
 
-    await expect(page.getByRole('button', { name: serviceMessage })).toBeVisible();
+    const notice = page.getByRole('button', { name: serviceMessage });
+    await expect(notice).toBeVisible();
     await expect(page).toHaveURL(/\/login$/);
     await expect(page.getByLabel('Heslo')).toHaveValue('spatne-heslo');
     await expect(page.getByRole('button', { name: 'Přihlásit se' })).toBeEnabled();
+
+    // An error notice lives for 7 s; a click removes it at once.
+    await notice.click();
+    await expect(notice).toHaveCount(0, { timeout: 1000 });
   });
 
   test('an empty user name sends no sign-in request', async ({ page, service }) => {
