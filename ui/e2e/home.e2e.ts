@@ -1,4 +1,4 @@
-import { test, expect, DEMO } from './fixtures';
+import { test, expect, DEMO, apiLogin, storeTokens } from './fixtures';
 
 interface Summary {
   id: number;
@@ -106,5 +106,34 @@ test.describe('home screen', () => {
     await expect(page.getByText('npm run cli -- sync:all')).toBeVisible();
     await expect(page.getByRole('heading', { level: 1 })).toHaveCount(0);
     expect(continueCalls.length).toBe(1);
+  });
+
+  test('the continue row stands above the catalogue rows with the share watched as a bar', async ({ page, service }) => {
+    // The account whose file-host sign-in lapsed is the one other tests leave without progress.
+    const tokens = await apiLogin(service, DEMO.expired);
+    const [film] = await browse(service, 'available=true&anime=exclude&limit=20&type=movie&sort=popular');
+    const saved = await fetch(`${service}/api/library/progress`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${tokens.accessToken}` },
+      body: JSON.stringify({ titleId: film.id, episodeId: null, positionSec: 600, durationSec: 2400 })
+    });
+    expect(saved.ok).toBe(true);
+    const answer = await fetch(`${service}/api/library/continue`, { headers: { Authorization: `Bearer ${tokens.accessToken}` } });
+    const entries = ((await answer.json()) as { items: { id: number; percent: number }[] }).items;
+    const entry = entries.find((e) => e.id === film.id)!;
+    expect(entry).toBeTruthy();
+
+    await storeTokens(page, tokens);
+    await page.goto('/');
+    const headings = page.getByRole('heading', { level: 2 });
+    await expect(headings.first()).toHaveText('Pokračovat v přehrávání');
+    await expect(headings.nth(1)).toHaveText('Populární teď');
+    const row = page.getByRole('region', { name: 'Pokračovat v přehrávání' });
+    await expect(row.getByRole('link', { name: 'Zobrazit vše' })).toHaveCount(0);
+    await expect(row.locator('a.title-card')).toHaveCount(entries.length);
+    const card = row.locator(`a.title-card[href="/title/${film.id}"]`);
+    await expect(card.locator('.fill')).toHaveAttribute('style', new RegExp(`width: ${Math.min(entry.percent, 100)}%`));
+    await expect(card.locator('.rating')).toHaveCount(0);
+    await expect(card.getByText('nedostupné')).toHaveCount(0);
   });
 });
