@@ -6,6 +6,8 @@
 #include <sys/un.h>
 
 #include <atomic>
+#include <future>
+#include <set>
 #include <thread>
 
 #include "player_host.hpp"
@@ -152,6 +154,31 @@ TEST_F(FakePlayerTest, TwoStartsAtOnceStartOneProcess) {
   EXPECT_TRUE(second.get().ok());
   EXPECT_EQ(launches().size(), 1u);
   EXPECT_EQ(log(), "start: spouštím nový proces\nIPC připojeno\n");
+}
+
+TEST_F(FakePlayerTest, ConcurrentCommandsNeverInterleaveOnTheWire) {
+  ASSERT_TRUE(start().ok());
+  // Messages far larger than the socket's buffer take many writes each.
+  const std::string big(300 * 1024, 'x');
+  std::vector<std::future<PlayerResult>> sends;
+  for (int i = 0; i < 6; ++i)
+    sends.push_back(asio::co_spawn(pool_, host().set_property("sub-text-" + std::to_string(i), big), asio::use_future));
+  for (auto& send : sends) EXPECT_TRUE(send.get().ok());
+  ASSERT_TRUE(stop().ok());
+
+  std::istringstream wire(received().substr(kSubscriptions.size()));
+  std::set<std::uint64_t> ids;
+  std::string line;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(std::getline(wire, line));
+    auto message = json::parse(line, nullptr, false);
+    ASSERT_FALSE(message.is_discarded()) << "interleaved line of " << line.size() << " bytes";
+    EXPECT_EQ(message["command"][2], big);
+    ids.insert(message["request_id"].get<std::uint64_t>());
+  }
+  EXPECT_EQ(ids, (std::set<std::uint64_t>{100, 101, 102, 103, 104, 105}));
+  ASSERT_TRUE(std::getline(wire, line));
+  EXPECT_EQ(line, R"({"command":["quit"]})");
 }
 
 struct PumpCase {
