@@ -48,7 +48,8 @@ function timed(cmd: string, args: string[], env: NodeJS.ProcessEnv, paintOf: (ou
 
 const display = await startDisplay();
 try {
-  const env = { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11' };
+  // The same renderer for both: Xvfb has no GPU, so WebKit's DMA-BUF renderer is off.
+  const env = { ...process.env, DISPLAY: display.name, GDK_BACKEND: 'x11', WEBKIT_DISABLE_DMABUF_RENDERER: '1' };
   delete env.WAYLAND_DISPLAY;
   for (const d of ['data', 'cache', 'run']) mkdirSync(join(work, d));
   chmodSync(join(work, 'run'), 0o700);

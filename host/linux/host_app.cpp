@@ -65,8 +65,20 @@ std::string relay_script(const std::string& proof) {
   return s;
 }
 
+// SIGTERM/SIGINT end the run the way closing the window does (so the profile is written out); when
+// that has not ended the loop within a few seconds, or on a second signal, the loop is left at once.
 gboolean on_terminate_signal(gpointer window) {
+  static bool asked = false;
+  if (asked) {
+    gtk_main_quit();
+    return G_SOURCE_CONTINUE;
+  }
+  asked = true;
   gtk_window_close(GTK_WINDOW(window));
+  g_timeout_add_seconds(3, [](gpointer) -> gboolean {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }, nullptr);
   return G_SOURCE_CONTINUE;
 }
 

@@ -31,12 +31,15 @@ gboolean drain(gpointer) {
 }  // namespace
 
 void post_to_main(std::function<void()> task) {
-  std::lock_guard lock(queue_mutex);
-  queue.push_back(std::move(task));
-  if (!drain_scheduled) {
+  bool schedule = false;
+  {
+    std::lock_guard lock(queue_mutex);
+    queue.push_back(std::move(task));
+    schedule = !drain_scheduled;
     drain_scheduled = true;
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, drain, nullptr, nullptr);
   }
+  // Always through the loop, also from the main thread itself: the task runs after the caller returns.
+  if (schedule) g_idle_add_full(G_PRIORITY_DEFAULT, drain, nullptr, nullptr);
 }
 
 }  // namespace tavlo::linux_shell

@@ -79,6 +79,8 @@ export class HostRun {
       ...process.env,
       DISPLAY: display.name,
       GDK_BACKEND: 'x11',
+      // Xvfb has no GPU: WebKit's DMA-BUF renderer shows nothing there, its older path paints.
+      WEBKIT_DISABLE_DMABUF_RENDERER: '1',
       XDG_DATA_HOME: join(home.root, 'data'),
       XDG_CACHE_HOME: join(home.root, 'cache'),
       XDG_RUNTIME_DIR: join(home.root, 'run'),
