@@ -12,10 +12,13 @@ inline constexpr const char* kSurfaceHandler = "tavloSurface";
 inline constexpr std::string_view kSurfaceScript = R"js((() => {
   if (window.__tavloSurfaceWatch) { window.__tavloSurfaceWatch(); return; }
   const handler = window.webkit.messageHandlers.tavloSurface;
-  const replaced = /^(IMG|VIDEO|CANVAS|INPUT|BUTTON|SELECT|TEXTAREA|IFRAME|svg|SVG)$/;
+  const media = /^(IMG|VIDEO|CANVAS|IFRAME|EMBED|OBJECT|svg|SVG)$/;
+  const controls = /^(INPUT|SELECT|TEXTAREA|BUTTON)$/;
   const clear = (color) => !color || color === 'transparent' || /[,/]\s*0(\.0*)?%?\s*\)$/.test(color);
   const paints = (el, cs) => {
-    if (replaced.test(el.tagName)) return true;
+    if (media.test(el.tagName)) return true;
+    // A form control in its native look paints itself; restyled, it paints only what its style says.
+    if (controls.test(el.tagName) && (cs.appearance || cs.webkitAppearance || 'none') !== 'none') return true;
     if (!clear(cs.backgroundColor) || cs.backgroundImage !== 'none' || cs.boxShadow !== 'none') return true;
     for (const side of ['Top', 'Right', 'Bottom', 'Left']) {
       if (parseFloat(cs['border' + side + 'Width']) > 0 && cs['border' + side + 'Style'] !== 'none' &&
@@ -36,7 +39,7 @@ inline constexpr std::string_view kSurfaceScript = R"js((() => {
         const x0 = Math.max(0, Math.floor(r.left)), y0 = Math.max(0, Math.floor(r.top));
         const x1 = Math.min(width, Math.ceil(r.right)), y1 = Math.min(height, Math.ceil(r.bottom));
         if (x1 > x0 && y1 > y0) rects.push([x0, y0, x1 - x0, y1 - y0]);
-        if (replaced.test(el.tagName)) return;
+        if (media.test(el.tagName)) return;
       }
       for (const child of el.children) visit(child);
     };

@@ -30,16 +30,18 @@ struct Point {
 constexpr Point kOnButton{50, 50};      // inside the opaque button, clear of its label
 constexpr Point kOnPicture{360, 200};  // where the page paints nothing
 
-// One opaque button on a transparent page marked `player-surface`; what reaches the page is kept
-// in the title as JSON.
+// One opaque button on a transparent page marked `player-surface`, above a transparent restyled
+// button over the whole picture (clicks on the picture); what reaches the page is kept in the
+// title as JSON.
 constexpr const char* kPage = R"html(<!doctype html>
 <html><head><style>
   html, body { margin: 0; height: 100%; background: transparent; }
   .player-surface { position: fixed; inset: 0; background: transparent; }
+  #picture { position: absolute; inset: 0; appearance: none; background: transparent; border: 0; }
   #pause { position: absolute; left: 40px; top: 40px; width: 160px; height: 80px; border: 0;
            background: rgb(0, 160, 0); color: white; font: 20px sans-serif; }
 </style></head>
-<body><div class="player-surface"><button id="pause">Pauza</button></div>
+<body><div class="player-surface"><button id="picture" aria-label="Přehrát nebo pozastavit"></button><button id="pause">Pauza</button></div>
 <script>
   const seen = { moves: 0, surfaceClicks: 0, buttonClicks: 0, keys: [] };
   const show = () => { document.title = JSON.stringify(seen); };
