@@ -37,7 +37,8 @@ function timed(cmd: string, args: string[], env: NodeJS.ProcessEnv, paintOf: (ou
     child.stdout.on('data', (d) => (out += d));
     child.stderr.on('data', (d) => (out += d));
     const timer = setTimeout(() => child.kill('SIGKILL'), 60000);
-    child.on('exit', () => {
+    child.on('exit', (code, signal) => {
+      if (code !== 0) out += `\n(exit ${code ?? signal})`;
       clearTimeout(timer);
       const paint = paintOf(out);
       if (paint === undefined) reject(new Error(`${cmd}: no paint time\n${out.slice(-600)}`));
