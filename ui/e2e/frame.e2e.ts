@@ -101,7 +101,7 @@ test.describe('service unreachable', () => {
 test.describe('session across restarts', () => {
   test('an expired access token is renewed silently at start', async ({ page, service }) => {
     test.setTimeout(90_000);
-    const shortLived = await startPrivateService({ ACCESS_TOKEN_TTL_SEC: '1' });
+    const shortLived = await startPrivateService({ ACCESS_TOKEN_TTL_SEC: '2' });
     try {
       const tokens = await apiLogin(shortLived.url, DEMO.vip);
       await expect.poll(async () => {
@@ -109,9 +109,11 @@ test.describe('session across restarts', () => {
         return r.status;
       }, { timeout: 15_000 }).toBe(401);
 
-      const refreshCalls: string[] = [];
-      page.on('request', (r) => {
-        if (r.url().endsWith('/api/auth/refresh')) refreshCalls.push(r.url());
+      // What the start-up asked, in order; later renewals (the new token is short-lived too) may follow.
+      const sessionCalls: string[] = [];
+      page.on('response', (r) => {
+        const path = new URL(r.url()).pathname;
+        if (['/health', '/api/auth/me', '/api/auth/refresh'].includes(path)) sessionCalls.push(`${path} ${r.status()}`);
       });
       await redirectService(page, service, shortLived.url);
       await storeTokens(page, tokens);
@@ -119,12 +121,14 @@ test.describe('session across restarts', () => {
 
       await expect(page.getByRole('link', { name: DEMO.vip.username })).toBeVisible();
       await expect(page).toHaveURL(/\/$/);
-      expect(refreshCalls).toHaveLength(1);
+      expect(sessionCalls.slice(0, 4)).toEqual(['/health 200', '/api/auth/me 401', '/api/auth/refresh 200', '/api/auth/me 200']);
       const stored = await page.evaluate(() => [localStorage.getItem('tavlo.accessToken'), localStorage.getItem('tavlo.refreshToken')]);
       expect(stored[0]).toBeTruthy();
       expect(stored[0]).not.toBe(tokens.accessToken);
       expect(stored[1]).not.toBe(tokens.refreshToken);
     } finally {
+      await page.unrouteAll({ behavior: 'ignoreErrors' });
+      await page.close();
       await shortLived.stop();
     }
   });

@@ -35,7 +35,12 @@ export async function startPrivateService(env: Record<string, string>): Promise<
 export async function redirectService(page: Page, from: string, to: string): Promise<void> {
   await page.route(`${from}/**`, async (route) => {
     const target = to + route.request().url().slice(from.length);
-    const response = await route.fetch({ url: target });
-    await route.fulfill({ response });
+    try {
+      const response = await route.fetch({ url: target });
+      await route.fulfill({ response });
+    } catch {
+      // The service went away (the test is over) while the page still asked: answer as it would.
+      await route.abort('connectionrefused').catch(() => {});
+    }
   });
 }
