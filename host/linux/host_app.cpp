@@ -104,7 +104,8 @@ int run(int argc, char** argv) {
   add_opener_service(services);
   scripts.push_back({std::string(page_scripts::external_links), false, false});
   add_dialog_service(services, window);
-  add_process_service(services, guard);
+  Relaunch relaunch;
+  add_process_service(services, window, relaunch);
   add_window_service(services, window);
 
   // The application's shared state and commands.
@@ -163,7 +164,8 @@ int run(int argc, char** argv) {
   sink->attach(nullptr);
   pool.stop();
   pool.join();
-  return 0;
+  guard.release();
+  return start_relaunch(relaunch) ? 0 : 1;
 }
 
 }  // namespace tavlo::linux_shell

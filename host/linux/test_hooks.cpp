@@ -2,6 +2,7 @@
 // in the page's own world, so it uses the bridge exactly as the UI does). Results go as JSON lines to
 // the file named by TAVLO_TEST_REPORT.
 #include <glib.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <mutex>
@@ -31,7 +32,8 @@ void install_test_hooks(CommandRegistry& commands, std::vector<PageScript>& scri
                   const char* path = g_getenv("TAVLO_TEST_REPORT");
                   if (!path) return Outcome::failure("TAVLO_TEST_REPORT is not set");
                   std::lock_guard lock(mutex);
-                  std::ofstream(path, std::ios::app) << a["report"].dump() << "\n";
+                  // Each line carries the reporting process's id, so a test can end a relaunched copy.
+                  std::ofstream(path, std::ios::app) << Json{{"pid", getpid()}, {"report", a["report"]}}.dump() << "\n";
                   return Outcome::success();
                 }});
   commands.add({"test_close_window", {}, [close_window](CommandContext& c, const Json&) {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 
 namespace tavlo::linux_shell {
 namespace {
@@ -185,23 +187,30 @@ void add_opener_service(ServiceTable& services) {
                }));
 }
 
-void add_process_service(ServiceTable& services, SingleInstanceGuard& guard) {
-  services.add("process", on_main("restart", {}, [&guard](const Json&) {
+void add_process_service(ServiceTable& services, MainWindow& window, Relaunch& relaunch) {
+  services.add("process", on_main("restart", {}, [&window, &relaunch](const Json&) {
                  const std::string exe = self_executable();
-                 if (exe.empty()) return Outcome::failure("Aplikaci se nepodařilo znovu spustit (cesta k programu není známa).");
-                 // The new copy must not hand its start back to us.
-                 guard.release();
-                 gchar* argv[] = {const_cast<gchar*>(exe.c_str()), nullptr};
-                 GError* error = nullptr;
-                 if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-                   std::string text = error->message;
-                   g_error_free(error);
-                   return Outcome::failure("Aplikaci se nepodařilo znovu spustit (" + text + ").");
+                 if (exe.empty() || !g_file_test(exe.c_str(), G_FILE_TEST_IS_EXECUTABLE)) {
+                   return Outcome::failure("Aplikaci se nepodařilo znovu spustit (program nebyl nalezen).");
                  }
-                 // End the way a closed window does, so the profile is written out.
-                 gtk_main_quit();
+                 // The new copy starts when this one has closed its window and written out its profile
+                 // (and given up the single-instance lock, so the start is not handed back to us).
+                 relaunch.executable = exe;
+                 gtk_window_close(window.window());
                  return Outcome::success();
                }));
+}
+
+bool start_relaunch(const Relaunch& relaunch) {
+  if (relaunch.executable.empty()) return true;
+  gchar* argv[] = {const_cast<gchar*>(relaunch.executable.c_str()), nullptr};
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+    std::fprintf(stderr, "Aplikaci se nepodařilo znovu spustit (%s).\n", error->message);
+    g_error_free(error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tavlo::linux_shell

@@ -57,9 +57,28 @@ export class Display {
 /** Per-user state that survives restarts: profile, cache and runtime folder. */
 export class UserHome {
   root = mkdtempSync(join(tmpdir(), 'tavlo-host-'));
+  /** Where the stand-in default browser writes each address it is asked to open. */
+  opened = join(this.root, 'opened.txt');
   constructor() {
-    for (const d of ['data', 'cache', 'run']) mkdirSync(join(this.root, d));
+    for (const d of ['data', 'cache', 'run', 'config', 'data/applications']) mkdirSync(join(this.root, d));
     chmodSync(join(this.root, 'run'), 0o700);
+    // The user's default handler for web and mail addresses: a program that records the address.
+    const recorder = join(this.root, 'record-open.sh');
+    writeFileSync(recorder, `#!/bin/sh\necho "$1" >> '${this.opened}'\n`);
+    chmodSync(recorder, 0o755);
+    writeFileSync(
+      join(this.root, 'data/applications/tavlo-test-opener.desktop'),
+      `[Desktop Entry]\nType=Application\nName=Recorder\nExec=${recorder} %u\n` +
+        'MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;x-scheme-handler/tel;\n'
+    );
+    writeFileSync(
+      join(this.root, 'config/mimeapps.list'),
+      '[Default Applications]\n' +
+        ['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}=tavlo-test-opener.desktop\n`).join('')
+    );
+  }
+  openedAddresses(): string[] {
+    return existsSync(this.opened) ? readFileSync(this.opened, 'utf8').split('\n').filter(Boolean) : [];
   }
   remove(): void {
     rmSync(this.root, { recursive: true, force: true });
@@ -71,6 +90,7 @@ export class HostRun {
   exit: Promise<number | null>;
   output = '';
   private reportPath: string;
+  private scriptPath = '';
 
   constructor(display: Display, home: UserHome, pageScript: string | null, args: string[] = []) {
     const tag = Math.random().toString(36).slice(2);
@@ -83,15 +103,17 @@ export class HostRun {
       WEBKIT_DISABLE_DMABUF_RENDERER: '1',
       XDG_DATA_HOME: join(home.root, 'data'),
       XDG_CACHE_HOME: join(home.root, 'cache'),
+      XDG_CONFIG_HOME: join(home.root, 'config'),
+      XDG_DATA_DIRS: '/usr/share',
       XDG_RUNTIME_DIR: join(home.root, 'run'),
       TAVLO_TEST_REPORT: this.reportPath
     };
     delete env.WAYLAND_DISPLAY;
     delete env.DBUS_SESSION_BUS_ADDRESS;
     if (pageScript !== null) {
-      const scriptPath = join(home.root, `script-${tag}.js`);
-      writeFileSync(scriptPath, pageScript);
-      env.TAVLO_TEST_SCRIPT = scriptPath;
+      this.scriptPath = join(home.root, `script-${tag}.js`);
+      writeFileSync(this.scriptPath, pageScript);
+      env.TAVLO_TEST_SCRIPT = this.scriptPath;
     } else {
       delete env.TAVLO_TEST_SCRIPT;
     }
@@ -101,12 +123,19 @@ export class HostRun {
     this.exit = new Promise((res) => this.proc.on('exit', (code) => res(code)));
   }
 
+  /** The page script that copies started from now on (a relaunch) will run. */
+  replaceScript(pageScript: string): void {
+    writeFileSync(this.scriptPath, pageScript);
+  }
+
+  /** Reports in order; each is the page's object plus `pid`, the reporting process. */
   reports(): any[] {
     if (!existsSync(this.reportPath)) return [];
     return readFileSync(this.reportPath, 'utf8')
       .split('\n')
       .filter((l) => l.trim())
-      .map((l) => JSON.parse(l));
+      .map((l) => JSON.parse(l))
+      .map((l) => ({ ...l.report, pid: l.pid }));
   }
 
   async report(timeoutMs = 45000): Promise<any> {

@@ -58,6 +58,32 @@ const bridgeScenario = `${pagePrelude}
   r.deepType = deep.headers.get('content-type');
   r.deepPolicy = deep.headers.get('content-security-policy');
 
+  r.innerSize = await settle(T.invoke('window.inner_size'));
+
+  // Links: new-window links to web, mail and telephone addresses go to the default handler.
+  const clickOn = (href, target) => {
+    const a = document.createElement('a');
+    a.href = href;
+    if (target) a.target = target;
+    const inner = document.createElement('span');
+    inner.textContent = 'odkaz';
+    a.appendChild(inner);
+    document.body.appendChild(a);
+    let prevented = null;
+    const seen = (e) => { prevented = e.defaultPrevented; e.preventDefault(); };
+    document.addEventListener('click', seen);
+    inner.click();
+    document.removeEventListener('click', seen);
+    a.remove();
+    return prevented;
+  };
+  r.links = {
+    web: clickOn('https://www.imdb.com/title/tt0000001/', '_blank'),
+    mail: clickOn('mailto:tavlo@example.com', '_blank'),
+    ftp: clickOn('ftp://example.com/file', '_blank'),
+    sameWindow: clickOn('https://example.com/same', null)
+  };
+
   r.fullscreenSet = await settle(T.invoke('window.set_fullscreen', { fullscreen: true }));
   r.fullscreenAfter = await until(() => T.invoke('window.is_fullscreen'), 5000);
   await T.invoke('window.set_fullscreen', { fullscreen: false });
@@ -105,6 +131,13 @@ describe('bridge inside the real web view', () => {
       assert.equal(r.versionType, 'application/json');
       assert.equal(r.deepType, 'text/html');
       assert.match(r.deepPolicy, /script-src 'self' 'sha256-/);
+      assert.deepEqual(r.innerSize, { ok: true, v: { width: 1360, height: 860 } });
+      assert.deepEqual(r.links, { web: true, mail: true, ftp: false, sameWindow: false });
+      const opened = await waitFor('the default handler', () => {
+        const got = home.openedAddresses();
+        return got.length >= 2 ? got : undefined;
+      });
+      assert.deepEqual(opened.sort(), ['https://www.imdb.com/title/tt0000001/', 'mailto:tavlo@example.com']);
       assert.deepEqual(r.fullscreenSet, { ok: true, v: null });
       assert.equal(r.fullscreenAfter, true);
       assert.equal(r.fullscreenLeft, true);
@@ -149,6 +182,68 @@ describe('single instance', () => {
     }
   });
 });
+
+describe('window and process', () => {
+  test('the window cannot be made smaller than 960 x 600', async () => {
+    const home = new UserHome();
+    const host = new HostRun(display, home, `${pagePrelude} report({ ready: true });`);
+    try {
+      await host.report();
+      const win = await waitFor('the main window', () => {
+        const r = display.run('xdotool', ['search', '--onlyvisible', '--name', '^TAVLO$']);
+        return r.status === 0 && r.out ? r.out.split('\n')[0] : undefined;
+      });
+      display.run('xdotool', ['windowsize', win, '400', '300']);
+      await sleep(1000);
+      const geometry = display.run('xdotool', ['getwindowgeometry', win]).out;
+      const [, w, h] = /Geometry: (\d+)x(\d+)/.exec(geometry)!.map(Number);
+      assert.ok(w >= 960 && h >= 600, geometry);
+    } finally {
+      await host.stop();
+      home.remove();
+    }
+  });
+
+  test('relaunch ends this copy and starts a new one', async () => {
+    const home = new UserHome();
+    // The first copy asks for the relaunch a moment after reporting; by then the test has swapped
+    // the page script, so the new copy reports "second" and closes itself.
+    const first = new HostRun(
+      display,
+      home,
+      `${pagePrelude} report({ run: 'first' }).then(() => setTimeout(() => window.__TAVLO__.invoke('process.restart'), 2000));`
+    );
+    let pids: number[] = [];
+    try {
+      await first.report();
+      first.replaceScript(`${pagePrelude} report({ run: 'second' }).then(() => window.__TAVLO__.invoke('test_close_window'));`);
+      const code = await Promise.race([first.exit, sleep(30000).then(() => 'timeout')]);
+      assert.equal(code, 0);
+      const reports = await waitFor('the new copy', () => (first.reports().length >= 2 ? first.reports() : undefined));
+      pids = reports.map((r) => r.pid);
+      assert.deepEqual(
+        reports.map((r) => r.run),
+        ['first', 'second']
+      );
+      assert.equal(reports[0].pid, first.proc.pid);
+      assert.notEqual(reports[1].pid, first.proc.pid);
+      await waitFor('the new copy to close', () => !alive(reports[1].pid));
+    } finally {
+      await first.stop();
+      for (const pid of pids) if (alive(pid)) process.kill(pid, 'SIGKILL');
+      home.remove();
+    }
+  });
+});
+
+function alive(pid: number): boolean {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
 
 describe('persistent profile', () => {
   test('local storage survives a restart', async () => {
