@@ -1,7 +1,8 @@
 // The real host binary with the real UI build, proven from inside the page.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { Display, HostRun, UserHome, pagePrelude, sleep, waitFor } from './harness.ts';
+import { spawnSync } from 'node:child_process';
+import { Display, HostRun, UserHome, hostBinary, pagePrelude, sleep, waitFor } from './harness.ts';
 
 const display = new Display();
 before(async () => display.start());
@@ -202,6 +203,15 @@ describe('window and process', () => {
       await host.stop();
       home.remove();
     }
+  });
+
+  test('without a display the start fails with the Czech text and status 1', () => {
+    const env = { ...process.env };
+    delete env.DISPLAY;
+    delete env.WAYLAND_DISPLAY;
+    const r = spawnSync(hostBinary, [], { env, timeout: 20000 });
+    assert.equal(r.status, 1);
+    assert.match(r.stderr.toString(), /^WebKitGTK se nepodařilo spustit: /m);
   });
 
   test('relaunch ends this copy and starts a new one', async () => {
