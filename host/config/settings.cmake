@@ -30,7 +30,7 @@ if(TAVLO_PROFILE STREQUAL "dev")
   set(TAVLO_SERVICE_BASE_URL "http://127.0.0.1:8787")
   # In development the development service draws every picture.
   set(TAVLO_DEV_IMAGE_SOURCES ${TAVLO_DEV_API_SOURCES})
-  set(TAVLO_UPDATE_PUBKEY_FILE "${CMAKE_SOURCE_DIR}/server/data/update-key/minisign.pub")
+  set(TAVLO_UPDATE_PUBKEY_FILE "${TAVLO_REPO_ROOT}/server/data/update-key/minisign.pub")
 elseif(TAVLO_PROFILE STREQUAL "release")
   set(TAVLO_SERVICE_BASE_URL "https://api.tavlo.cz")
   set(TAVLO_DEV_IMAGE_SOURCES "")

@@ -75,6 +75,7 @@ TEST(AppConfig, UpdateSettings) {
   EXPECT_TRUE(c.update_endpoint.starts_with(std::string(settings::service_base_url)));
   if (c.update_public_key.empty()) GTEST_SKIP() << "no development update key in this checkout";
   EXPECT_EQ(c.update_public_key.size(), 152u);
+  EXPECT_TRUE(c.update_public_key.starts_with("dW50cnVzdGVkIGNvbW1lbnQ6"));  // "untrusted comment:"
 }
 
 TEST(PermissionSet, MainMayUseItsGrantsAndNothingElse) {
