@@ -1,16 +1,11 @@
-// Reports the wall-clock time (ms since the epoch) of the page's first contentful paint through
-// window.__benchDone, which the runner defines before this script.
+// Reports the wall-clock time (ms since the epoch) at which the loaded page has been painted: the
+// second animation frame after the load event (the first frame's paint has happened by then). The same
+// rule for both windows; first-contentful-paint is not used because whether the start page has text
+// to paint depends on the service being reachable from the page's origin.
+// The runner defines window.__benchDone before this script.
 (() => {
-  const done = (t) => window.__benchDone(Math.round(t));
-  const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
-  if (types.includes('paint')) {
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) {
-        if (e.name === 'first-contentful-paint') done(performance.timeOrigin + e.startTime);
-      }
-    }).observe({ type: 'paint', buffered: true });
-  } else {
-    // No paint timing: the frame after the first frame that follows the load.
-    addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => done(Date.now()))));
-  }
+  const done = () => window.__benchDone(Math.round(performance.timeOrigin + performance.now()));
+  const afterLoad = () => requestAnimationFrame(() => requestAnimationFrame(done));
+  if (document.readyState === 'complete') afterLoad();
+  else addEventListener('load', afterLoad, { once: true });
 })();

@@ -41,7 +41,7 @@ function timed(cmd: string, args: string[], env: NodeJS.ProcessEnv, paintOf: (ou
       if (code !== 0) out += `\n(exit ${code ?? signal})`;
       clearTimeout(timer);
       const paint = paintOf(out);
-      if (paint === undefined) reject(new Error(`${cmd}: no paint time\n${out.slice(-600)}`));
+      if (paint === undefined) reject(new Error(`${cmd}: no paint time after ${Date.now() - start} ms\n${out.slice(-600)}`));
       else resolveRun(paint - start);
     });
   });
@@ -79,7 +79,7 @@ try {
         TAVLO_TEST_SCRIPT: hostScript,
         TAVLO_TEST_REPORT: report
       },
-      () => (existsSync(report) ? JSON.parse(readFileSync(report, 'utf8').split('\n')[0]).paint : undefined)
+      () => (existsSync(report) ? JSON.parse(readFileSync(report, 'utf8').split('\n')[0]).report.paint : undefined)
     );
     const bareMs = await timed(bare, [join(root, 'ui/build'), bareScript], env, (out) => {
       const m = /painted (\d+)/.exec(out);

@@ -140,7 +140,10 @@ int run(int argc, char** argv) {
   const auto role = guard.acquire(config.identifier, args, [&window](std::vector<std::string>, std::string) {
     window.bring_forward();
   });
-  if (role == SingleInstanceGuard::Role::handed_over) return 0;
+  if (role == SingleInstanceGuard::Role::handed_over) {
+    std::fprintf(stderr, "%s už běží — spuštění předáno běžící kopii.\n", config.product_name.c_str());
+    return 0;
+  }
 
   const std::string data_dir = std::string(g_get_user_data_dir()) + "/" + config.identifier;
   const std::string cache_dir = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
