@@ -1,7 +1,7 @@
 // The parts of the desktop journey outside the application: a private X server with a window
 // manager, the development service, the test-hooks host, mpv's own socket, screenshots and X input.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, statSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -117,7 +117,10 @@ export function startHost(procs: Processes, display: string, workDir: string, pa
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the host first (scripts/build)`);
   const home = path.join(workDir, 'home');
   const runtimeDir = path.join(workDir, 'runtime');
-  mkdirSync(home, { recursive: true });
+  // This machine has no sound device: mpv's own configuration of the profile gives it a null output,
+  // so switching audio tracks behaves as it does with speakers.
+  mkdirSync(path.join(home, 'config', 'mpv'), { recursive: true });
+  writeFileSync(path.join(home, 'config', 'mpv', 'mpv.conf'), 'ao=null\n');
   mkdirSync(runtimeDir, { recursive: true, mode: 0o700 });
   const reportFile = path.join(workDir, 'report.jsonl');
   let log = '';
@@ -185,7 +188,11 @@ export async function pressKeys(display: string, windowId: string, ...keys: stri
   const env = { ...process.env, DISPLAY: display };
   await run('xdotool', ['windowactivate', '--sync', windowId], { env }).catch(() => {});
   for (const key of keys) {
-    await run('xdotool', ['key', '--clearmodifiers', key], { env });
+    // "shift+X": the modifier held down around the key, as a person does it
+    const [mod, base] = key.includes('+') ? key.split('+') : [null, key];
+    if (mod) await run('xdotool', ['keydown', mod === 'shift' ? 'Shift_L' : mod], { env });
+    await run('xdotool', ['key', base], { env });
+    if (mod) await run('xdotool', ['keyup', mod === 'shift' ? 'Shift_L' : mod], { env });
     await new Promise((r) => setTimeout(r, 150));
   }
 }
@@ -290,4 +297,29 @@ export function mpvProperty(socketPath: string, name: string): Promise<unknown> 
 
 export function tempDir(): string {
   return mkdtempSync(path.join(os.tmpdir(), 'tavlo-desktop-e2e-'));
+}
+
+/** The X window tree, for the report when the picture is not where it belongs. */
+export async function windowTree(display: string): Promise<string> {
+  const { stdout } = await run('xwininfo', ['-root', '-tree'], { env: { ...process.env, DISPLAY: display } }).catch((e) => ({ stdout: String(e) }));
+  return stdout;
+}
+
+/** Shares of a rectangle covered by each of the six full-strength colours of a test picture's bars. */
+export function barColourShares(shot: Shot, area: { x: number; y: number; width: number; height: number }): number[] {
+  const targets = [
+    [255, 0, 0], [0, 255, 0], [255, 255, 0], [0, 0, 255], [255, 0, 255], [0, 255, 255]
+  ];
+  const counts = targets.map(() => 0);
+  let total = 0;
+  for (let y = Math.max(0, area.y); y < Math.min(shot.height, area.y + area.height); y += 3) {
+    for (let x = Math.max(0, area.x); x < Math.min(shot.width, area.x + area.width); x += 3) {
+      const i = (y * shot.width + x) * 3;
+      total++;
+      targets.forEach(([r, g, b], k) => {
+        if (Math.abs(shot.rgb[i] - r) < 60 && Math.abs(shot.rgb[i + 1] - g) < 60 && Math.abs(shot.rgb[i + 2] - b) < 60) counts[k]++;
+      });
+    }
+  }
+  return counts.map((c) => c / total);
 }

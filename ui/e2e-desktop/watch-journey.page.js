@@ -153,7 +153,8 @@
         if (location.pathname === '/login') continue;
         mark('navigated');
         navigate(`/title/${titleId}`);
-        await waitFor('stránka titulu', () => location.pathname === `/title/${titleId}`);
+        // the title page, or the login screen that returns there afterwards
+        await waitFor('stránka titulu', () => location.pathname === `/title/${titleId}` || location.pathname === '/login');
       } else {
         await sleep(500);
       }

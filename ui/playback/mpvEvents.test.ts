@@ -43,6 +43,21 @@ describe('property mapping', () => {
   });
 });
 
+describe('the end of a file kept open', () => {
+  it.each<[string, Partial<PlayerState>, [string, unknown][], boolean]>([
+    ['pause at the last frame', { duration: 90.008, position: 89.933, paused: false }, [['pause', true]], true],
+    ['last position arrives after the pause', { duration: 90, position: 80, paused: true }, [['time-pos', 89.8]], true],
+    ['pause in the middle', { duration: 90, position: 45, paused: false }, [['pause', true]], false],
+    ['pause a second before the end', { duration: 90, position: 89, paused: false }, [['pause', true]], false],
+    ['playing through the end stays playing', { duration: 90, position: 89.7, paused: false }, [['time-pos', 89.9]], false],
+    ['length not known yet', { duration: 0, position: 0, paused: false }, [['pause', true]], false]
+  ])('%s', (_label, start, changes, ended) => {
+    const state = fresh(start);
+    for (const [name, data] of changes) applyMpvProperty(state, name, data);
+    expect(state.ended).toBe(ended);
+  });
+});
+
 describe('track parsing', () => {
   it('keeps audio and subtitle entries in order, drops video, fills missing fields', () => {
     const lists = parseTrackList([

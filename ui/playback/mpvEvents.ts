@@ -35,17 +35,29 @@ export function parseTrackList(data: Json): { audio: TrackInfo[]; sub: TrackInfo
   return { audio, sub };
 }
 
+/**
+ * The host starts mpv with "--keep-open=yes": at the end of a file mpv stays on the last frame and
+ * pauses instead of sending "end-file". A pause within this distance of the end counts as the end.
+ */
+export const END_TOLERANCE_SEC = 0.5;
+
+function atKeptOpenEnd(state: PlayerState): boolean {
+  return state.paused && state.duration > 0 && state.position >= state.duration - END_TOLERANCE_SEC;
+}
+
 /** One observed property; a value of the wrong type leaves the state alone. */
 export function applyMpvProperty(state: PlayerState, name: string, data: Json): void {
   switch (name) {
     case 'time-pos':
       if (isNumber(data)) state.position = data;
+      if (atKeptOpenEnd(state)) state.ended = true;
       break;
     case 'duration':
       if (isNumber(data)) state.duration = data;
       break;
     case 'pause':
       state.paused = data === true;
+      if (atKeptOpenEnd(state)) state.ended = true;
       break;
     case 'volume':
       if (isNumber(data)) state.volume = Math.round(data);
