@@ -7,6 +7,9 @@ import { failureMessage, startVisit, type Grant, type VisitApi, type WatchAddres
 /** Controls hide this long after the last pointer move or key press while the video plays. */
 export const HIDE_CONTROLS_MS = 3000;
 
+/** Leaving does not wait longer than this for the window to leave fullscreen. */
+export const LEAVE_FULLSCREEN_WAIT_MS = 1000;
+
 export const SUBTITLE_FILE_FILTER = { name: 'Titulky', extensions: ['srt', 'ass', 'ssa', 'vtt', 'sub', 'idx'] };
 
 export interface WatchDeps {
@@ -114,7 +117,11 @@ export class WatchController {
   async leave(): Promise<void> {
     this.gone = true;
     await this.saveOnLeaving();
-    await this.backend.setFullscreen(false).catch(() => {});
+    // A window that never answers must not keep the user on the screen.
+    await Promise.race([
+      this.backend.setFullscreen(false).catch(() => {}),
+      new Promise((r) => setTimeout(r, LEAVE_FULLSCREEN_WAIT_MS))
+    ]);
     await this.backend.destroy();
     this.deps.navigate(this.address.title !== 0 ? `/title/${this.address.title}` : '/');
   }

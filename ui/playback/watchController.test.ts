@@ -3,7 +3,7 @@ import { createPlayerState } from './playerState.svelte';
 import type { ProgressEntry } from './progress';
 import type { PlayerBackend, PlayerState } from './types';
 import type { Grant, WatchAddress } from './visit';
-import { fileNameOf, HIDE_CONTROLS_MS, SUBTITLE_FILE_FILTER, WatchController, type WatchDeps } from './watchController.svelte';
+import { fileNameOf, HIDE_CONTROLS_MS, LEAVE_FULLSCREEN_WAIT_MS, SUBTITLE_FILE_FILTER, WatchController, type WatchDeps } from './watchController.svelte';
 
 /**
  * A backend whose state the test sets and whose calls it reads back: the controller's job is the
@@ -98,6 +98,21 @@ describe('progress through a visit', () => {
     ctl.dispose(); // the screen then goes away: the same save once more
     await flush();
     expect(events.filter(([e]) => e === 'save')).toEqual([...expected, ...expected]);
+  });
+
+  it('leaves even when the window never answers the fullscreen request', async () => {
+    vi.useFakeTimers();
+    try {
+      const { ctl, events, calls } = setup();
+      ctl.backend.setFullscreen = () => new Promise(() => {});
+      const left = ctl.leave();
+      await vi.advanceTimersByTimeAsync(LEAVE_FULLSCREEN_WAIT_MS);
+      await left;
+      expect(calls.at(-1)).toEqual(['destroy']);
+      expect(events).toEqual([['navigate', '/title/5']]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('at the end saves the length, reports the stream as working and returns to the title', async () => {
