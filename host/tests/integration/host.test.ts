@@ -2,6 +2,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
 import { Display, HostRun, UserHome, hostBinary, pagePrelude, sleep, waitFor } from './harness.ts';
 
 const display = new Display();
@@ -199,6 +200,49 @@ describe('window and process', () => {
       const geometry = display.run('xdotool', ['getwindowgeometry', win]).out;
       const [, w, h] = /Geometry: (\d+)x(\d+)/.exec(geometry)!.map(Number);
       assert.ok(w >= 960 && h >= 600, geometry);
+    } finally {
+      await host.stop();
+      home.remove();
+    }
+  });
+
+  test('the file-open dialog answers the chosen path, and null when cancelled', async () => {
+    const home = new UserHome();
+    const file = `${home.root}/titulky.srt`;
+    writeFileSync(file, '1\n00:00:01,000 --> 00:00:02,000\nAhoj\n');
+    const host = new HostRun(
+      display,
+      home,
+      `${pagePrelude}
+      (async () => {
+        const T = window.__TAVLO__;
+        const chosen = await settle(T.invoke('dialog.open', { multiple: false, filters: [{ name: 'Titulky', extensions: ['srt', 'ass'] }] }));
+        await report({ chosen });
+        const cancelled = await settle(T.invoke('dialog.open', { multiple: false, filters: [] }));
+        await report({ cancelled });
+      })();`
+    );
+    const dialogWindow = () =>
+      waitFor('the file dialog', () => {
+        const r = display.run('xdotool', ['search', '--onlyvisible', '--name', '^Otevřít soubor$']);
+        return r.status === 0 && r.out ? r.out.split('\n')[0] : undefined;
+      });
+    try {
+      let dialog = await dialogWindow();
+      display.run('xdotool', ['windowactivate', '--sync', dialog]);
+      display.run('xdotool', ['key', '--clearmodifiers', 'ctrl+l']);
+      await sleep(300);
+      display.run('xdotool', ['type', '--delay', '20', file]);
+      await sleep(300);
+      display.run('xdotool', ['key', 'Return']);
+      const first = await host.report();
+      assert.deepEqual(first.chosen, { ok: true, v: file });
+
+      dialog = await dialogWindow();
+      display.run('xdotool', ['windowactivate', '--sync', dialog]);
+      display.run('xdotool', ['key', 'Escape']);
+      const second = await waitFor('the cancelled answer', () => host.reports()[1]);
+      assert.deepEqual(second.cancelled, { ok: true, v: null });
     } finally {
       await host.stop();
       home.remove();
