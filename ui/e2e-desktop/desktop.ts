@@ -150,7 +150,8 @@ export function readReports(file: string): Report[] {
   return readFileSync(file, 'utf8')
     .split('\n')
     .filter(Boolean)
-    .map((l) => JSON.parse(l) as Report);
+    .map((l) => JSON.parse(l) as Report & { report?: Report })
+    .map((r) => (r.report && typeof r.report === 'object' ? r.report : r)); // the host may wrap each record
 }
 
 /** Waits for the page script's checkpoint; a failure reported by the page ends the wait at once. */
