@@ -168,6 +168,7 @@ test('the desktop application plays a stream through mpv beneath its own control
     await procs.stopAll();
     // mpv outlives the host by design; a player this test caused and that is still there goes too
     if (host) for (const pid of mpvProcesses(host.runtimeDir)) process.kill(pid, 'SIGKILL');
-    rmSync(work, { recursive: true, force: true });
+    for (let i = 0; i < 50 && host && mpvProcesses(host.runtimeDir).length > 0; i++) await new Promise((r) => setTimeout(r, 100));
+    rmSync(work, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
   }
 });
