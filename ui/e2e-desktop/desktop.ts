@@ -117,10 +117,11 @@ export function startHost(procs: Processes, display: string, workDir: string, pa
   if (!existsSync(binary)) throw new Error(`${binary} is missing: build the host first (scripts/build)`);
   const home = path.join(workDir, 'home');
   const runtimeDir = path.join(workDir, 'runtime');
-  // This machine has no sound device: mpv's own configuration of the profile gives it a null output,
-  // so switching audio tracks behaves as it does with speakers.
+  // mpv's own configuration of the test profile: this machine has no sound device (a null output keeps
+  // audio-track switching as it is with speakers), and Xvfb has no GPU, so mpv must be allowed its software
+  // renderer or it refuses to draw into our window and opens a window of its own.
   mkdirSync(path.join(home, 'config', 'mpv'), { recursive: true });
-  writeFileSync(path.join(home, 'config', 'mpv', 'mpv.conf'), 'ao=null\n');
+  writeFileSync(path.join(home, 'config', 'mpv', 'mpv.conf'), 'gpu-sw=yes\nao=null\n');
   mkdirSync(runtimeDir, { recursive: true, mode: 0o700 });
   const reportFile = path.join(workDir, 'report.jsonl');
   let log = '';
