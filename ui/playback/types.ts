@@ -1,5 +1,7 @@
 // The one player interface the watch screen talks to, whatever engine sits behind it.
 
+import type { SubtitleStyle } from '../services/prefs.svelte';
+
 export type TrackType = 'audio' | 'sub';
 
 export interface TrackInfo {
@@ -36,14 +38,7 @@ export interface PlayerState {
 }
 
 /** The look of the subtitles as the preferences keep it; values are clamped by the backends, not the store. */
-export interface SubtitleStyle {
-  position: number;
-  fontSize: number;
-  fontFamily: string;
-  color: string;
-  borderSize: number;
-  overrideAss: boolean;
-}
+export type { SubtitleStyle };
 
 export type PlayerKind = 'mpv' | 'html5';
 
