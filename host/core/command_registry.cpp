@@ -4,9 +4,9 @@
 
 namespace tavlo {
 
-bool CommandRegistry::add(CommandSpec spec) {
-  if (find(spec.name) != nullptr) return false;
-  commands_.push_back(std::move(spec));
+bool CommandRegistry::add(CommandSpec command) {
+  if (find(command.name) != nullptr) return false;
+  commands_.push_back(std::move(command));
   return true;
 }
 
